@@ -114,7 +114,7 @@ int Init(const QStringList& AArgs, TDseIO& AIO) {
   if (const int Rc = ParseLibArgs(S("init"), AArgs, {S("--force")}, A, AIO); Rc >= 0)
     return Rc;
   if (A.Positional.size() != 1)
-    return UsageError(AIO, S("init"), S("init takes one FILE"));
+    return UsageError(AIO, S("init"), S("init takes one LIBRARY"));
   CreateDemoLibrary(A.Positional[0], A.Force);
   auto Lib = TDrawSetLibrary::Open(A.Positional[0]);
   AIO.Out << S("created %1: %2 draw sets, %3 bar pictures\n")
@@ -129,7 +129,7 @@ int List(const QStringList& AArgs, TDseIO& AIO) {
   if (const int Rc = ParseLibArgs(S("list"), AArgs, {S("--region")}, A, AIO); Rc >= 0)
     return Rc;
   if (A.Positional.size() != 1)
-    return UsageError(AIO, S("list"), S("list takes one FILE"));
+    return UsageError(AIO, S("list"), S("list takes one LIBRARY"));
   SetRegionSettings(A.Region);
   auto Lib = TDrawSetLibrary::Open(A.Positional[0]);
   const auto Types = TypeNames(*Lib);
@@ -160,7 +160,7 @@ int Show(const QStringList& AArgs, TDseIO& AIO) {
     return Rc;
   int ID;
   if (A.Positional.size() != 2 || !TryStrToInt(A.Positional[1], ID))
-    return UsageError(AIO, S("show"), S("show takes FILE and a draw-set ID"));
+    return UsageError(AIO, S("show"), S("show takes LIBRARY and a draw-set ID"));
   TOpenDrawSet Open;
   OpenDrawSet(A, ID, Open);
   TDrawSet& DS = *Open.Session->DrawSet();
@@ -209,7 +209,7 @@ int Export(const QStringList& AArgs, TDseIO& AIO) {
     return Rc;
   int ID;
   if (A.Positional.size() != 3 || !TryStrToInt(A.Positional[1], ID))
-    return UsageError(AIO, S("export"), S("export takes FILE, a draw-set ID and OUT.lvd"));
+    return UsageError(AIO, S("export"), S("export takes LIBRARY, a draw-set ID and OUT.lvd"));
   TOpenDrawSet Open;
   OpenDrawSet(A, ID, Open);
   if (!Open.Drawing.SaveToFile(A.Positional[2], A.Format == QLatin1String("bin") ? sfBin : sfXML)) {
@@ -225,7 +225,7 @@ int Import(const QStringList& AArgs, TDseIO& AIO) {
   if (const int Rc = ParseLibArgs(S("import"), AArgs, {S("--region"), S("--name"), S("--type")}, A, AIO); Rc >= 0)
     return Rc;
   if (A.Positional.size() != 2)
-    return UsageError(AIO, S("import"), S("import takes FILE and IN.lvd"));
+    return UsageError(AIO, S("import"), S("import takes LIBRARY and IN.lvd"));
   if (A.Name.isEmpty())
     return UsageError(AIO, S("import"), S("--name NAME is required and must not be blank"));
   if (std::any_of(A.Name.begin(), A.Name.end(), [](QChar C) { return C.category() == QChar::Other_Control; }))
@@ -268,6 +268,22 @@ int Import(const QStringList& AArgs, TDseIO& AIO) {
   }
 }
 
+int CopyLib(const QStringList& AArgs, TDseIO& AIO) {
+  TLibArgs A;
+  if (const int Rc = ParseLibArgs(S("copy-library"), AArgs, {S("--force")}, A, AIO); Rc >= 0)
+    return Rc;
+  if (A.Positional.size() != 2)
+    return UsageError(AIO, S("copy-library"), S("copy-library takes SRC and DST"));
+  const qint64 Rows = CopyLibrary(A.Positional[0], A.Positional[1], A.Force);
+  auto Target = TDrawSetLibrary::Open(A.Positional[1]);
+  AIO.Out << S("copied %1 rows to %2: %3 draw sets, %4 bar pictures\n")
+                 .arg(Rows)
+                 .arg(Target->Db().Location())
+                 .arg(DataSvr::GetDrawSets(*Target).Rows.size())
+                 .arg(DataSvr::GetBarPics(*Target).Rows.size());
+  return ecOk;
+}
+
 int Guarded(int (*ARun)(const QStringList&, TDseIO&), const QStringList& AArgs, TDseIO& AIO) {
   try {
     return ARun(AArgs, AIO);
@@ -277,6 +293,10 @@ int Guarded(int (*ARun)(const QStringList&, TDseIO&), const QStringList& AArgs, 
   }
 }
 
+const char* const kLibraryHelp =
+    "LIBRARY is an SQLite file or a PostgreSQL connection URI, for example\n"
+    "postgresql://user:password@server/dse or postgresql:///dse?host=/run/postgresql\n\n";
+
 const char* const kRegionHelp =
     "  --region N   region code (default 1): selects the script, drawing and notation columns\n"
     "               and the params' calculation rule\n";
@@ -285,26 +305,35 @@ const char* const kRegionHelp =
 
 void RegisterLibraryCommands(TDseCommandLine& ACommands) {
   ACommands.Register({S("init"), S("create a draw-set library with demo content"),
-                      S("Usage: dse init FILE [--force]\n\n"
-                        "Creates an SQLite draw-set library with six node details, a bar picture catalogue\n"
-                        "and dictionaries. An existing FILE is replaced only with --force; the file appears\n"
-                        "only when complete.\n"),
+                      S("Usage: dse init LIBRARY [--force]\n\n"
+                        "Creates a draw-set library with six node details, a bar picture catalogue and\n"
+                        "dictionaries. An existing library is replaced only with --force; a file appears\n"
+                        "only when complete, a server's tables only when committed.\n\n") +
+                          S(kLibraryHelp),
                       [](const QStringList& A, TDseIO& IO) { return Guarded(Init, A, IO); }});
   ACommands.Register({S("list"), S("list the draw sets of a library by type"),
-                      S("Usage: dse list FILE [--region N]\n\nPrints ID, TYPE, NAME, BARS, PARAMS, tab-separated.\n") +
-                          S(kRegionHelp),
+                      S("Usage: dse list LIBRARY [--region N]\n\nPrints ID, TYPE, NAME, BARS, PARAMS, tab-separated.\n\n") +
+                          S(kLibraryHelp) + S(kRegionHelp),
                       [](const QStringList& A, TDseIO& IO) { return Guarded(List, A, IO); }});
   ACommands.Register({S("show"), S("show one draw set with its bars, params and scripts"),
-                      S("Usage: dse show FILE ID [--json] [--region N]\n\n") + S(kRegionHelp),
+                      S("Usage: dse show LIBRARY ID [--json] [--region N]\n\n") + S(kLibraryHelp) + S(kRegionHelp),
                       [](const QStringList& A, TDseIO& IO) { return Guarded(Show, A, IO); }});
   ACommands.Register({S("export"), S("write a draw set's drawing to a drawing file"),
-                      S("Usage: dse export FILE ID OUT.lvd [--format xml|bin] [--region N]\n\n"
-                        "Writes the drawing only (XML form unless --format bin).\n") +
-                          S(kRegionHelp),
+                      S("Usage: dse export LIBRARY ID OUT.lvd [--format xml|bin] [--region N]\n\n"
+                        "Writes the drawing only (XML form unless --format bin).\n\n") +
+                          S(kLibraryHelp) + S(kRegionHelp),
                       [](const QStringList& A, TDseIO& IO) { return Guarded(Export, A, IO); }});
   ACommands.Register({S("import"), S("add a drawing file to a library as a new draw set"),
-                      S("Usage: dse import FILE IN.lvd --name NAME [--type ID] [--region N]\n\n"
-                        "Adds the drawing only, as a new draw set without bars or params.\n") +
-                          S(kRegionHelp),
+                      S("Usage: dse import LIBRARY IN.lvd --name NAME [--type ID] [--region N]\n\n"
+                        "Adds the drawing only, as a new draw set without bars or params.\n\n") +
+                          S(kLibraryHelp) + S(kRegionHelp),
                       [](const QStringList& A, TDseIO& IO) { return Guarded(Import, A, IO); }});
+  ACommands.Register({S("copy-library"), S("copy a whole library between files and servers"),
+                      S("Usage: dse copy-library SRC DST [--force]\n\n"
+                        "Copies every draw set, picture and dictionary of SRC into a new library DST.\n"
+                        "An existing library at DST is replaced only with --force. DST appears complete\n"
+                        "or not at all: a file is moved into place at the end, a server's tables are\n"
+                        "written in one transaction.\n\n") +
+                          S(kLibraryHelp),
+                      [](const QStringList& A, TDseIO& IO) { return Guarded(CopyLib, A, IO); }});
 }
